@@ -1,14 +1,12 @@
 #pragma once
 
+#include "RecordedRequest.h"
+#include "StreamPeer.h"
 #include "service/Endpoints.h"
 
-#include <QByteArray>
-#include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
-#include <QUrlQuery>
 
 namespace tender::test {
 
@@ -20,29 +18,26 @@ struct FakeReply {
     bool drop = false; // close the connection without answering
 
     static FakeReply json(int status, const QJsonObject &body);
+    // The token service's answer to a refresh.
+    static FakeReply token(const QString &idToken, const QString &refreshToken = QStringLiteral("rt"));
+    // The identity provider's answer to a sign-in or sign-up: tokens "id-UID" and "rt-UID".
+    static FakeReply account(const QString &uid, std::optional<QString> email = std::nullopt);
     // The identity provider's rejection: {"error": {"code": 400, "message": message}}.
     static FakeReply identityError(const QString &message, int status = 400);
 };
 
-struct RecordedRequest {
-    QByteArray method;
-    QString path;
-    QUrlQuery query;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-
-    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
-    QJsonObject json() const;
-};
-
 // A scripted HTTP service on a loopback port that records every request. It
 // stands in for the service, the identity provider and the web site at once:
-// its endpoints() point all of them at itself.
+// its endpoints() point all of them at itself. Every WebSocket upgrade request,
+// on any path, becomes a StreamPeer that tests drive frame by frame.
 class FakeService : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char *identityKey = "AIzaFakeIdentityKeyForTestsOnly00000000";
+    static inline const QString tokenPath = QStringLiteral("/securetoken/v1/token");
+    static inline const QString signInPath = QStringLiteral("/identitytoolkit/v1/accounts:signInWithPassword");
+    static inline const QString signUpPath = QStringLiteral("/identitytoolkit/v1/accounts:signUp");
 
     explicit FakeService(QObject *parent = nullptr);
 
@@ -58,15 +53,22 @@ public:
     const QList<RecordedRequest> &requests() const { return requests_; }
     QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
 
+    // Statuses for the coming handshakes, in order; when none is left the
+    // handshake is accepted (101). 0 leaves the handshake unanswered.
+    void answerHandshakes(QList<int> statuses) { statuses_ += statuses; }
+    // Whether peers of coming connections answer pings at once.
+    bool answerPings = true;
+
+    const QList<StreamPeer *> &peers() const { return peers_; }
+    StreamPeer *peer(qsizetype i) const { return peers_.value(i); }
+    StreamPeer *last() const { return peers_.value(peers_.size() - 1); }
+
 signals:
     void requestReceived(const tender::test::RecordedRequest &request);
 
-protected:
-    // A WebSocket upgrade request; the bytes of the request are still unread in `socket`.
-    virtual void upgrade(QTcpSocket *socket, const RecordedRequest &request);
-
 private:
     void readFrom(QTcpSocket *socket);
+    void upgrade(QTcpSocket *socket, const RecordedRequest &request);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
 
     struct Script {
@@ -77,6 +79,8 @@ private:
     QTcpServer server_;
     QHash<QString, Script> script_;
     QList<RecordedRequest> requests_;
+    QList<int> statuses_;
+    QList<StreamPeer *> peers_;
 };
 
 } // namespace tender::test

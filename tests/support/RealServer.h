@@ -13,7 +13,6 @@ class RealServer {
 public:
     static constexpr const char *identityKey = "AIzaDevelopmentKeyForTenderLocal0000000";
 
-    RealServer();
     ~RealServer();
 
     // False when the server did not come up; the reason is in error().
